@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "store/guard.hpp"
 #include "store/sql/errors.hpp"
@@ -209,17 +206,10 @@ const ContractCase kContractCases[] = {
          int len = sizeof result;
          return GetDeviceTypeRow("switch", &len, result, e);
      }},
-    {"GetDeviceID_devicename",
-     [](char *e) {
-         int id = 0;
-         return GetDeviceID_devicename("sw01", &id, e);
-     }},
-    {"InsertDeviceType", [](char *e) { return InsertDeviceType("DAQ", "switch", 1, 1, "", "", 1, e); }},
     {"InsertMultiplePorts",
      [](char *e) { return InsertMultiplePorts("sw01", "1", 1, 2, 1000, 0, "", "", "", "", "", "", "", 1, 1, e); }},
     {"UpdateMultiplePorts", [](char *e) { return UpdateMultiplePorts("sw01", "1", 2, "", 10, "", 0, 1, 1, e); }},
     {"DeleteLinkRow", [](char *e) { return DeleteLinkRow(1, 0, e); }},
-    {"SwapTwoDevices", [](char *e) { return SwapTwoDevices("sw01", "sw02", "", e); }},
     {"GetAllPathsPerDevice",
      [](char *e) {
          int n = 4, pos[4], path[4], lk[4];
@@ -285,20 +275,6 @@ TEST_F(Disconnected, DisconnectingTwiceSucceedsAndDiscardsTheBatch) {
     EXPECT_EQ(out.text(), "");
 }
 
-TEST_F(Disconnected, ASecondConnexionReplacesTheFirst) {
-    const auto path = std::filesystem::temp_directory_path() / ("ketral_guard_" + std::to_string(getpid()) + ".db");
-    std::filesystem::remove(path);
-    ASSERT_EQ(connect(path.string()), 0);
-    char error[KETRAL_ERROR_CAPACITY];
-    ASSERT_EQ(CreateTableSchema(error), 0);
-    ASSERT_EQ(connect(":memory:"), 0);
-    EXPECT_EQ(fail_message([](char *e) { return CreateRoutingTable("sw01", 0, e); }), store::kNoSchema);
-    ASSERT_EQ(connect(path.string()), 0);
-    EXPECT_EQ(fail_message([](char *e) { return CreateRoutingTable("sw01", 0, e); }),
-              "not implemented yet: CreateRoutingTable");
-    std::filesystem::remove(path);
-}
-
 TEST_F(Disconnected, AFailedConnexionLeavesNoConnection) {
     ASSERT_EQ(connect(":memory:"), 0);
     std::string message;
@@ -314,13 +290,4 @@ TEST_F(Disconnected, ALongPathIsCutToTheErrorBuffer) {
     const std::string message = fail_message([&](char *e) { return DBConnexion(path.c_str(), "", "", e); });
     EXPECT_EQ(message.size(), static_cast<size_t>(KETRAL_ERROR_CAPACITY - 1));
     EXPECT_EQ(message.rfind("DBConnexion: ", 0), 0u);
-}
-
-TEST_F(Disconnected, PostgresqlUrlIsRefusedWithoutItsCredentials) {
-    for (const char *url : {"postgresql://admin:s3cret@localhost/config", "POSTGRES://admin:s3cret@db/config"}) {
-        Buffer error(KETRAL_ERROR_CAPACITY);
-        EXPECT_NE(DBConnexion(url, "admin", "hunter2", error.data()), 0);
-        EXPECT_EQ(error.text(), "DBConnexion: the PostgreSQL backend is not available yet");
-    }
-    EXPECT_EQ(fail_message([](char *e) { return CreateTableSchema(e); }), store::kNotConnected);
 }

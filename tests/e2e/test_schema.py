@@ -1,0 +1,133 @@
+"""Connection and schema management on the real library (SQLite)."""
+import re
+
+import pytest
+
+import libketralpython
+
+NOT_CONNECTED = "not connected: call DBConnexion first"
+NO_SCHEMA = "no schema: call CreateTableSchema first"
+
+# The tables of the schema (docs/storage.md describes each).
+TABLES = {
+    "schema_version", "subsystem", "device_function", "device_type", "device_type_system",
+    "hardware_device", "functional_device", "device_system", "functional_device_function",
+    "ip_info", "ip_alias", "port", "spare_port", "link_type", "link_type_member", "macro_link",
+    "hw_board_cpnt", "board_cpnt", "micro_link", "boot_image", "history", "routing_table",
+    "destination_table",
+}
+
+# Functions callable now that still have no body: (method, arguments).
+UNWRITTEN = [
+    ("CreateRoutingTable", ("sw01", 0)),
+    ("CreateDestinationTable", ("sw01", 3)),
+]
+
+
+def raises_exactly(message):
+    return pytest.raises(RuntimeError, match="^" + re.escape(message) + "$")
+
+
+def tables(peek):
+    return {name for (name,) in peek("SELECT name FROM sqlite_master WHERE type = 'table'")
+            if not name.startswith("sqlite_")}
+
+
+class TestConnection:
+    def test_connect_creates_the_file_in_wal_mode(self, db, peek):
+        assert peek("PRAGMA journal_mode") == [("wal",)]
+
+    def test_memory_database_needs_no_file(self):
+        ketral = libketralpython.KETRAL(":memory:", "", "")
+        assert ketral.DBConnexion() == 0
+        assert ketral.CreateTableSchema() == 0
+        assert ketral.DBDeconnexion() == 0
+        # A new connection is a new, empty in-memory database.
+        ketral.DBConnexion()
+        with raises_exactly(NO_SCHEMA):
+            ketral.CreateRoutingTable("sw01", 0)
+
+    def test_reconnect_finds_the_schema_again(self, db):
+        db.CreateTableSchema()
+        assert db.DBDeconnexion() == 0
+        assert db.DBConnexion() == 0
+        with raises_exactly("not implemented yet: CreateRoutingTable"):
+            db.CreateRoutingTable("sw01", 0)
+
+    def test_disconnecting_twice_is_not_an_error(self, db):
+        assert db.DBDeconnexion() == 0
+        assert db.DBDeconnexion() == 0
+
+    @pytest.mark.parametrize("method, args", [("CreateTableSchema", ()), ("DropTableSchema", ())] + UNWRITTEN)
+    def test_calls_while_not_connected_are_refused(self, db_path, method, args):
+        ketral = libketralpython.KETRAL(db_path, "", "")
+        with raises_exactly(NOT_CONNECTED):
+            getattr(ketral, method)(*args)
+
+    def test_one_connection_for_the_whole_library(self, db, tmp_path):
+        db.CreateTableSchema()
+        other = libketralpython.KETRAL(str(tmp_path / "other.sqlite"), "", "")
+        other.DBConnexion()
+        # The second connection replaced the first, for every KETRAL.
+        with raises_exactly(NO_SCHEMA):
+            db.CreateRoutingTable("sw01", 0)
+
+    @pytest.mark.parametrize("url", ["postgresql://admin:s3cret@localhost/config",
+                                     "postgres://admin@db.example/config"])
+    def test_postgresql_is_not_available_yet_and_keeps_credentials_quiet(self, url):
+        ketral = libketralpython.KETRAL(url, "admin", "hunter2")
+        with pytest.raises(RuntimeError) as raised:
+            ketral.DBConnexion()
+        message = str(raised.value)
+        assert message == "DBConnexion: the PostgreSQL backend is not available yet"
+        assert "s3cret" not in message and "hunter2" not in message
+
+    def test_a_file_that_is_not_a_database_is_named(self, tmp_path):
+        junk = tmp_path / "notes.txt"
+        junk.write_bytes(b"not a database at all" * 200)
+        with raises_exactly(f"DBConnexion: the database file is damaged or is not a database '{junk}'"):
+            libketralpython.KETRAL(str(junk), "", "").DBConnexion()
+
+    def test_a_missing_folder_is_named(self, tmp_path):
+        path = tmp_path / "missing" / "config.sqlite"
+        with raises_exactly(f"DBConnexion: cannot open the database file '{path}'"):
+            libketralpython.KETRAL(str(path), "", "").DBConnexion()
+
+
+class TestSchema:
+    def test_create_twice_succeeds(self, db):
+        assert db.CreateTableSchema() == 0
+        assert db.CreateTableSchema() == 0
+
+    def test_every_table_exists_with_the_version(self, db, peek):
+        db.CreateTableSchema()
+        assert tables(peek) == TABLES
+        assert peek("SELECT version FROM schema_version") == [(1,)]
+
+    def test_create_again_keeps_the_data(self, db, peek):
+        db.CreateTableSchema()
+        db.DBDeconnexion()
+        peek("INSERT INTO device_function (function_name) VALUES ('DHCP')")
+        db.DBConnexion()
+        db.CreateTableSchema()
+        assert peek("SELECT function_name FROM device_function") == [("DHCP",)]
+
+    def test_drop_removes_every_table(self, db, peek):
+        db.CreateTableSchema()
+        assert db.DropTableSchema() == 0
+        assert tables(peek) == set()
+
+    def test_drop_without_schema_succeeds(self, db):
+        assert db.DropTableSchema() == 0
+
+    @pytest.mark.parametrize("method, args", UNWRITTEN)
+    def test_calls_follow_the_schema(self, db, method, args):
+        call = getattr(db, method)
+        with raises_exactly(NO_SCHEMA):
+            call(*args)
+        db.CreateTableSchema()
+        with raises_exactly(f"not implemented yet: {method}"):
+            call(*args)
+        db.DropTableSchema()
+        with raises_exactly(NO_SCHEMA):
+            call(*args)
