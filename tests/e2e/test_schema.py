@@ -1,4 +1,4 @@
-"""Connection and schema management on the real library (SQLite)."""
+"""Connection and schema management on the real library (both backends)."""
 import re
 
 import pytest
@@ -30,12 +30,8 @@ def raises_exactly(message):
     return pytest.raises(RuntimeError, match="^" + re.escape(message) + "$")
 
 
-def tables(peek):
-    return {name for (name,) in peek("SELECT name FROM sqlite_master WHERE type = 'table'")
-            if not name.startswith("sqlite_")}
-
-
 class TestConnection:
+    @pytest.mark.sqlite_only
     def test_connect_creates_the_file_in_wal_mode(self, db, peek):
         assert peek("PRAGMA journal_mode") == [("wal",)]
 
@@ -61,8 +57,8 @@ class TestConnection:
         assert db.DBDeconnexion() == 0
 
     @pytest.mark.parametrize("method, args", [("CreateTableSchema", ()), ("DropTableSchema", ())] + UNWRITTEN)
-    def test_calls_while_not_connected_are_refused(self, db_path, method, args):
-        ketral = libketralpython.KETRAL(db_path, "", "")
+    def test_calls_while_not_connected_are_refused(self, database, method, args):
+        ketral = libketralpython.KETRAL(database, "", "")
         with raises_exactly(NOT_CONNECTED):
             getattr(ketral, method)(*args)
 
@@ -73,16 +69,6 @@ class TestConnection:
         # The second connection replaced the first, for every KETRAL.
         with raises_exactly(NO_SCHEMA):
             db.CreateRoutingTable("sw01", 0)
-
-    @pytest.mark.parametrize("url", ["postgresql://admin:s3cret@localhost/config",
-                                     "postgres://admin@db.example/config"])
-    def test_postgresql_is_not_available_yet_and_keeps_credentials_quiet(self, url):
-        ketral = libketralpython.KETRAL(url, "admin", "hunter2")
-        with pytest.raises(RuntimeError) as raised:
-            ketral.DBConnexion()
-        message = str(raised.value)
-        assert message == "DBConnexion: the PostgreSQL backend is not available yet"
-        assert "s3cret" not in message and "hunter2" not in message
 
     def test_a_file_that_is_not_a_database_is_named(self, tmp_path):
         junk = tmp_path / "notes.txt"
@@ -101,9 +87,9 @@ class TestSchema:
         assert db.CreateTableSchema() == 0
         assert db.CreateTableSchema() == 0
 
-    def test_every_table_exists_with_the_version(self, db, peek):
+    def test_every_table_exists_with_the_version(self, db, peek, testdb):
         db.CreateTableSchema()
-        assert tables(peek) == TABLES
+        assert testdb.table_names() == TABLES
         assert peek("SELECT version FROM schema_version") == [(1,)]
 
     def test_create_again_keeps_the_data(self, db, peek):
@@ -114,10 +100,10 @@ class TestSchema:
         db.CreateTableSchema()
         assert peek("SELECT function_name FROM device_function") == [("DHCP",)]
 
-    def test_drop_removes_every_table(self, db, peek):
+    def test_drop_removes_every_table(self, db, testdb):
         db.CreateTableSchema()
         assert db.DropTableSchema() == 0
-        assert tables(peek) == set()
+        assert testdb.table_names() == set()
 
     def test_drop_without_schema_succeeds(self, db):
         assert db.DropTableSchema() == 0
