@@ -82,6 +82,41 @@ class TestConnection:
             libketralpython.KETRAL(str(path), "", "").DBConnexion()
 
 
+    @pytest.mark.sqlite_only
+    @pytest.mark.parametrize("given, scheme", [
+        ("postgresql:ket:SECRET@localhost", "postgresql"),
+        ("postgresql:/ket:SECRET@localhost/ketdb", "postgresql"),
+        ("postgresql+psycopg2://ket:SECRET@localhost/ketdb", "postgresql+psycopg2"),
+        ("mysql://ket:SECRET@localhost/ketdb", "mysql"),
+        ("sqlite:config.db", "sqlite"),
+    ])
+    def test_a_text_that_begins_like_an_unsupported_url_is_refused_and_creates_no_file(
+            self, tmp_path, monkeypatch, given, scheme):
+        monkeypatch.chdir(tmp_path)
+        with pytest.raises(RuntimeError) as raised:
+            libketralpython.KETRAL(given, "ket", "SECRET").DBConnexion()
+        message = str(raised.value)
+        assert message.startswith(f"DBConnexion: a database beginning with '{scheme}:' is not a supported URL: "
+                                  "give postgresql://")
+        assert "SECRET" not in message and list(tmp_path.iterdir()) == []
+        # The same name as a file of the current folder opens as one.
+        assert libketralpython.KETRAL("./" + given.replace("/", "_"), "", "").DBConnexion() == 0
+
+    @pytest.mark.sqlite_only
+    @pytest.mark.parametrize("given", [" config.sqlite", "config.sqlite ", "\tpostgresql://h/db", "postgresql://h/db\n"])
+    def test_blanks_around_the_database_are_refused(self, tmp_path, monkeypatch, given):
+        monkeypatch.chdir(tmp_path)
+        with raises_exactly("DBConnexion: the database begins or ends with a blank: give it without"):
+            libketralpython.KETRAL(given, "", "").DBConnexion()
+        assert list(tmp_path.iterdir()) == []
+
+    @pytest.mark.sqlite_only
+    def test_an_unreadable_postgresql_url_is_refused_without_its_pieces(self):
+        with raises_exactly("DBConnexion: cannot connect to the PostgreSQL server: the PostgreSQL URL cannot be "
+                            "read (invalid percent-encoded token)"):
+            libketralpython.KETRAL("postgresql://h/db?password=SECRET%zz", "", "").DBConnexion()
+
+
 class TestSchema:
     def test_create_twice_succeeds(self, db):
         assert db.CreateTableSchema() == 0

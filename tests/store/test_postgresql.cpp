@@ -56,16 +56,6 @@ TEST(Placeholders, AreNumberedOutsideQuotesAndComments) {
     }
 }
 
-TEST(Credentials, ThePasswordOfAUrlIsFoundAndTakenOut) {
-    EXPECT_EQ(sql::url_password("postgresql://admin:s3cret@db.example:5432/config"), "s3cret");
-    EXPECT_EQ(sql::url_password("postgres://admin:a:b@host/db?sslmode=disable"), "a:b");
-    EXPECT_EQ(sql::url_password("postgresql://admin@host/db"), "");
-    EXPECT_EQ(sql::url_password("postgresql:///db?host=/tmp&password=x"), "");
-    EXPECT_EQ(sql::redacted("user admin, password hunter2 (hunter2)", {"hunter2", ""}),
-              "user admin, password *** (***)");
-    EXPECT_EQ(sql::redacted("nothing here", {"", "zz"}), "nothing here");
-}
-
 TEST(Sqlstate, MapsToTheKindsOfSqliteCodes) {
     struct Case {
         const char *sqlstate;
